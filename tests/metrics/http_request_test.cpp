@@ -2,49 +2,99 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "metrics/access_token.h"
+
 namespace ptpdiag {
 namespace {
 
+constexpr const char* kToken = "abcdefghij-KLMNOP_0123";
+
 struct RequestCase {
-  const char* received;
+  std::string received;
   RequestState state;
   const char* status;  // the response's status line, for a request read whole
+  bool tokenSet = false;
+  bool bodySent = true;
 };
 
 class Requests : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(Requests, AreReadAndAnswered) {
+  const RequestCase& c = GetParam();
   HttpRequest request;
-  const RequestState state = ReadRequest(GetParam().received, request);
-  ASSERT_EQ(state, GetParam().state) << GetParam().received;
+  const RequestState state = ReadRequest(c.received, request);
+  ASSERT_EQ(state, c.state) << c.received;
   if (state == RequestState::Incomplete) return;
-  const std::string response = RespondTo(request, state, [] { return std::string("m 1\n"); });
-  EXPECT_EQ(response.substr(0, response.find("\r\n")), GetParam().status);
+  const WebAnswers answers{[] { return std::string("m 1\n"); }, [] { return std::string("{}\n"); },
+                           c.tokenSet ? kToken : ""};
+  const std::string response = RespondTo(request, state, answers);
+  EXPECT_EQ(response.substr(0, response.find("\r\n")), c.status) << c.received;
   EXPECT_NE(response.find("Connection: close\r\n"), std::string::npos);
   const std::size_t body = response.find("\r\n\r\n") + 4;
-  EXPECT_NE(response.find("Content-Length: " + std::to_string(response.size() - body) + "\r\n"),
-            std::string::npos);
+  EXPECT_EQ(response.size() > body, c.bodySent) << c.received;
+  if (c.bodySent) {
+    EXPECT_NE(response.find("Content-Length: " + std::to_string(response.size() - body) + "\r\n"),
+              std::string::npos);
+  }
+}
+
+std::string ManyHeaders(std::size_t count) {
+  std::string request = "GET /metrics HTTP/1.1\r\n";
+  for (std::size_t i = 0; i < count; ++i)
+    request += "X-" + std::to_string(i) + ": y\r\n";
+  return request + "\r\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Requests,
     testing::Values(
-        RequestCase{"GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n", RequestState::Complete, "HTTP/1.1 200 OK"},
-        RequestCase{"GET /metrics?name[]=up HTTP/1.0\r\n\r\n", RequestState::Complete, "HTTP/1.1 200 OK"},
+        RequestCase{"GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n", RequestState::Complete,
+                    "HTTP/1.1 200 OK"},
+        RequestCase{"GET /metrics?name[]=up HTTP/1.0\r\n\r\n", RequestState::Complete,
+                    "HTTP/1.1 200 OK"},
         RequestCase{"GET /metrics HTTP/1.1\n\n", RequestState::Complete, "HTTP/1.1 200 OK"},
+        RequestCase{"GET /api/state.json HTTP/1.1\r\n\r\n", RequestState::Complete,
+                    "HTTP/1.1 200 OK"},
         RequestCase{"GET / HTTP/1.1\r\n\r\n", RequestState::Complete, "HTTP/1.1 404 Not Found"},
-        RequestCase{"GET /metricsx HTTP/1.1\r\n\r\n", RequestState::Complete, "HTTP/1.1 404 Not Found"},
+        RequestCase{"GET /metricsx HTTP/1.1\r\n\r\n", RequestState::Complete,
+                    "HTTP/1.1 404 Not Found"},
         RequestCase{"POST /metrics HTTP/1.1\r\nContent-Length: 0\r\n\r\n", RequestState::Complete,
                     "HTTP/1.1 405 Method Not Allowed"},
-        RequestCase{"HEAD /metrics HTTP/1.1\r\n\r\n", RequestState::Complete,
-                    "HTTP/1.1 405 Method Not Allowed"},
+        RequestCase{"HEAD /metrics HTTP/1.1\r\n\r\n", RequestState::Complete, "HTTP/1.1 200 OK",
+                    false, false},
         RequestCase{"GET /metrics HTTP/1.1\r\nHost: x\r\n", RequestState::Incomplete, ""},
         RequestCase{"", RequestState::Incomplete, ""},
-        RequestCase{"\x16\x03\x01\x02 hello\r\n\r\n", RequestState::Malformed, "HTTP/1.1 400 Bad Request"},
+        RequestCase{"\x16\x03\x01\x02 hello\r\n\r\n", RequestState::Malformed,
+                    "HTTP/1.1 400 Bad Request"},
         RequestCase{"\x16\x03\x01\x02 ", RequestState::Malformed, "HTTP/1.1 400 Bad Request"},
-        RequestCase{"GET metrics HTTP/1.1\r\n\r\n", RequestState::Malformed, "HTTP/1.1 400 Bad Request"},
+        RequestCase{"GET metrics HTTP/1.1\r\n\r\n", RequestState::Malformed,
+                    "HTTP/1.1 400 Bad Request"},
         RequestCase{"GET /metrics\r\n\r\n", RequestState::Malformed, "HTTP/1.1 400 Bad Request"},
-        RequestCase{"GET /metrics SPDY/3\r\n\r\n", RequestState::Malformed, "HTTP/1.1 400 Bad Request"}));
+        RequestCase{"GET /metrics SPDY/3\r\n\r\n", RequestState::Malformed,
+                    "HTTP/1.1 400 Bad Request"},
+        RequestCase{ManyHeaders(kMaxHeaderLines), RequestState::Complete, "HTTP/1.1 200 OK"},
+        RequestCase{ManyHeaders(kMaxHeaderLines + 1), RequestState::Malformed,
+                    "HTTP/1.1 400 Bad Request"},
+        // With a token: wherever it is missing or wrong, 401 and nothing else.
+        RequestCase{"GET /metrics HTTP/1.1\r\n\r\n", RequestState::Complete,
+                    "HTTP/1.1 401 Unauthorized", true},
+        RequestCase{"GET /nothing HTTP/1.1\r\n\r\n", RequestState::Complete,
+                    "HTTP/1.1 401 Unauthorized", true},
+        RequestCase{"HEAD /metrics HTTP/1.1\r\n\r\n", RequestState::Complete,
+                    "HTTP/1.1 401 Unauthorized", true, false},
+        RequestCase{"GET /metrics?token=abcdefghij-KLMNOP_012 HTTP/1.1\r\n\r\n",
+                    RequestState::Complete, "HTTP/1.1 401 Unauthorized", true},
+        RequestCase{"GET /metrics?token=abcdefghij-KLMNOP_01234 HTTP/1.1\r\n\r\n",
+                    RequestState::Complete, "HTTP/1.1 401 Unauthorized", true},
+        RequestCase{"GET /api/state.json?x=1&token=abcdefghij-KLMNOP_0123 HTTP/1.1\r\n\r\n",
+                    RequestState::Complete, "HTTP/1.1 200 OK", true},
+        RequestCase{
+            "GET /metrics HTTP/1.1\r\nauthorization:  Bearer abcdefghij-KLMNOP_0123\r\n\r\n",
+            RequestState::Complete, "HTTP/1.1 200 OK", true},
+        RequestCase{"GET /metrics HTTP/1.1\r\nAuthorization: Basic abcdefghij-KLMNOP_0123\r\n\r\n",
+                    RequestState::Complete, "HTTP/1.1 401 Unauthorized", true}));
 
 TEST(Requests, TheMetricsAreMadeOnlyWhenAskedFor) {
   int made = 0;
@@ -52,15 +102,37 @@ TEST(Requests, TheMetricsAreMadeOnlyWhenAskedFor) {
     ++made;
     return std::string("x 1\n");
   };
+  const WebAnswers answers{body, [] { return std::string(); }, ""};
   HttpRequest request;
   ReadRequest("GET /nothing HTTP/1.1\r\n\r\n", request);
-  RespondTo(request, RequestState::Complete, body);
+  RespondTo(request, RequestState::Complete, answers);
   EXPECT_EQ(made, 0);
   ReadRequest("GET /metrics HTTP/1.1\r\n\r\n", request);
-  const std::string response = RespondTo(request, RequestState::Complete, body);
+  const std::string response = RespondTo(request, RequestState::Complete, answers);
   EXPECT_EQ(made, 1);
-  EXPECT_NE(response.find("Content-Type: text/plain; version=0.0.4; charset=utf-8\r\n"), std::string::npos);
+  EXPECT_NE(response.find("Content-Type: text/plain; version=0.0.4; charset=utf-8\r\n"),
+            std::string::npos);
   EXPECT_EQ(response.substr(response.size() - 4), "x 1\n");
+}
+
+TEST(AccessToken, IsCheckedWholeAndMadeFromUrlSafeLetters) {
+  const struct {
+    const char* given;
+    bool same;
+  } comparisons[] = {{kToken, true},
+                     {"", false},
+                     {"abcdefghij-KLMNOP_012", false},
+                     {"abcdefghij-KLMNOP_0123x", false},
+                     {"Abcdefghij-KLMNOP_0123", false}};
+  for (const auto& c : comparisons)
+    EXPECT_EQ(SameToken(c.given, kToken), c.same) << c.given;
+  EXPECT_FALSE(TokenProblem(kToken));
+  EXPECT_TRUE(TokenProblem("short"));
+  EXPECT_TRUE(TokenProblem("abcdefghij KLMNOP_0123"));
+  EXPECT_TRUE(TokenProblem("abcdefghij&KLMNOP_0123"));
+  const std::string made = RandomToken();
+  EXPECT_FALSE(TokenProblem(made)) << made;
+  EXPECT_NE(made, RandomToken());
 }
 
 }  // namespace
